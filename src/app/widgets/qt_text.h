@@ -1,0 +1,19 @@
+#pragma once
+// The core's UTF-16 texts as Qt strings and back (both are UTF-16: no conversion).
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace tracewell::app {
+
+inline QString ToQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string FromQString(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+}
+
+}  // namespace tracewell::app
