@@ -1,0 +1,24 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix thread model,
+# which std::thread and std::mutex need). Everything of the compiler's own runtime is
+# linked statically, so tracewell.dll and the test programs need only Windows' DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(TRACEWELL_WIDL x86_64-w64-mingw32-widl)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -static takes libwinpthread's archive instead of its DLL; the system libraries stay
+# import libraries.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# CTest runs the Windows programs through Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
